@@ -1,4 +1,5 @@
 #include "../common/SampleConnections.h"
+#include "DemoConnection.h"
 #include "diagram/TSchemaItem.h"
 #include "engines/SqlDialect.h"
 #include "engines/TSchemaSqlDataEngine.h"
@@ -117,6 +118,8 @@ private slots:
     void callerOwnsModel();
     void eventsTakePrecedence();
     void connectionFailures();
+    void demoConnectionStrings_data();
+    void demoConnectionStrings();
 
 private:
     void addBackendRows();
@@ -950,6 +953,47 @@ void tst_SqlEngine::connectionFailures()
     engine.SetConnectionName(SqliteConnection);
     engine.FillItemList(list);
     QCOMPARE(list.ToStringList(), SampleTables);
+}
+
+void tst_SqlEngine::demoConnectionStrings_data()
+{
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QStringList>("expected"); // driver, host, port, database, user, password,
+                                               // options, title; or the error's start
+    QTest::newRow("SQLite file") << QStringLiteral(DIDUZA_SAMPLE_DB)
+                                 << QStringList { "QSQLITE", "", "-1", DIDUZA_SAMPLE_DB, "", "", "",
+                                        QFileInfo(QStringLiteral(DIDUZA_SAMPLE_DB)).fileName() };
+    QTest::newRow("no such file") << "/no/such/file.sqlite" << QStringList { "No database at" };
+    QTest::newRow("PostgreSQL, all parts")
+        << "postgresql://ann:s%40cret@db.example:5433/shop?connect_timeout=3"
+        << QStringList { "QPSQL", "db.example", "5433", "shop", "ann", "s@cret",
+               "connect_timeout=3", "postgresql://ann@db.example:5433/shop?connect_timeout=3" };
+    QTest::newRow("MySQL, user and host") << "mysql://root@127.0.0.1/shop"
+                                          << QStringList { "QMYSQL", "127.0.0.1", "-1", "shop",
+                                                 "root", "", "", "mysql://root@127.0.0.1/shop" };
+    QTest::newRow("MariaDB, a quoted database name")
+        << "mariadb://h/order%20book"
+        << QStringList { "QMYSQL", "h", "-1", "order book", "", "", "", "mariadb://h/order book" };
+    QTest::newRow("unknown scheme") << "oracle://h/db" << QStringList { "Not a connection string" };
+    QTest::newRow("no host") << "mysql:///db" << QStringList { "Not a connection string" };
+    QTest::newRow("no database") << "mysql://h" << QStringList { "The connection string names no" };
+}
+
+// The demo opens a SQLite file or a server named by a connection string; the password never
+// shows in the title.
+void tst_SqlEngine::demoConnectionStrings()
+{
+    QFETCH(QString, spec);
+    QFETCH(QStringList, expected);
+    const DemoConnectionSpec parsed = ParseDemoDatabase(spec);
+    if (expected.size() == 1) {
+        QVERIFY2(parsed.Error.startsWith(expected.first()), qPrintable(parsed.Error));
+        return;
+    }
+    QCOMPARE(parsed.Error, QString());
+    QCOMPARE((QStringList { parsed.Driver, parsed.Host, QString::number(parsed.Port),
+                 parsed.DatabaseName, parsed.User, parsed.Password, parsed.Options, parsed.Title }),
+        expected);
 }
 
 QTEST_MAIN(tst_SqlEngine)
